@@ -2,7 +2,6 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,26 +19,6 @@ std::string contentsOf(const std::string& path) {
     std::ostringstream text;
     text << std::ifstream(path).rdbuf();
     return text.str();
-}
-
-// Signs the certificate of `folder` again with its key, to end `seconds` from now.
-void endCertificateIn(const std::string& folder, long seconds) {
-    using backend::LoopbackIdentity;
-    std::FILE* keyFile = std::fopen((folder + "/" + LoopbackIdentity::kKeyFile).c_str(), "r");
-    std::FILE* certificateFile = std::fopen((folder + "/" + LoopbackIdentity::kCertificateFile).c_str(), "r");
-    ASSERT_TRUE(keyFile && certificateFile);
-    EVP_PKEY* key = PEM_read_PrivateKey(keyFile, nullptr, nullptr, nullptr);
-    X509* certificate = PEM_read_X509(certificateFile, nullptr, nullptr, nullptr);
-    std::fclose(keyFile);
-    std::fclose(certificateFile);
-    ASSERT_TRUE(key && certificate);
-    EXPECT_TRUE(X509_gmtime_adj(X509_getm_notAfter(certificate), seconds));
-    EXPECT_GT(X509_sign(certificate, key, EVP_sha256()), 0);
-    certificateFile = std::fopen((folder + "/" + LoopbackIdentity::kCertificateFile).c_str(), "w");
-    EXPECT_EQ(PEM_write_X509(certificateFile, certificate), 1);
-    std::fclose(certificateFile);
-    X509_free(certificate);
-    EVP_PKEY_free(key);
 }
 
 }  // namespace
@@ -72,36 +51,38 @@ TEST(StandIns, AKeptIdentityServesTheNextStartUntilDamagedOrNearItsEnd) {
     using backend::LoopbackIdentity;
     namespace fs = std::filesystem;
     TempFolder folder;
-    const std::string keyFile = folder / LoopbackIdentity::kKeyFile;
-    auto first = LoopbackIdentity::keptIn(folder.path());
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->certificateFile(), folder / LoopbackIdentity::kCertificateFile);
-    EXPECT_EQ(contentsOf(first->certificateFile()), first->credentials().certificatePEM);
-    EXPECT_EQ(fs::status(keyFile).permissions(), fs::perms::owner_read | fs::perms::owner_write);
-    auto again = LoopbackIdentity::keptIn(folder.path());
-    ASSERT_TRUE(again);
-    EXPECT_EQ(again->credentials().keyPEM, first->credentials().keyPEM);
-    EXPECT_EQ(again->credentials().certificatePEM, first->credentials().certificatePEM);
-
-    endCertificateIn(folder.path(), 3600);
-    const std::string nearItsEnd = contentsOf(first->certificateFile());
-    auto renewed = LoopbackIdentity::keptIn(folder.path());
-    ASSERT_TRUE(renewed);
-    EXPECT_EQ(renewed->credentials().keyPEM, first->credentials().keyPEM);
-    EXPECT_NE(renewed->credentials().certificatePEM, nearItsEnd);
-    EXPECT_EQ(contentsOf(renewed->certificateFile()), renewed->credentials().certificatePEM);
-
-    for (const auto& damage : {+[](const std::string& key) { std::ofstream(key) << "-----BEGIN PRIVATE KEY-----\nAAAA"; },
-                               +[](const std::string& key) { fs::permissions(key, fs::perms::group_read | fs::perms::others_read, fs::perm_options::add); }}) {
-        const std::string before = contentsOf(keyFile);
-        damage(keyFile);
-        auto made = LoopbackIdentity::keptIn(folder.path());
-        ASSERT_TRUE(made);
-        EXPECT_NE(made->credentials().keyPEM, before);
-        EXPECT_EQ(contentsOf(keyFile), made->credentials().keyPEM);
-        EXPECT_EQ(contentsOf(made->certificateFile()), made->credentials().certificatePEM);
+    const std::string keyFile = folder / LoopbackIdentity::kKeyFile, certificateFile = folder / LoopbackIdentity::kCertificateFile;
+    const auto kept = [&] {
+        auto identity = LoopbackIdentity::keptIn(folder.path());
+        EXPECT_TRUE(identity && identity->certificateFile() == certificateFile);
         EXPECT_EQ(fs::status(keyFile).permissions(), fs::perms::owner_read | fs::perms::owner_write);
-    }
+        EXPECT_TRUE(identity && contentsOf(keyFile) == identity->credentials().keyPEM &&
+                    contentsOf(certificateFile) == identity->credentials().certificatePEM);
+        return identity ? identity->credentials() : backend::HttpServer::Credentials{};
+    };
+    const auto first = kept();
+    EXPECT_EQ(kept().certificatePEM, first.certificatePEM);
+
+    // Signed again to end within the hour: renewed, with the same key.
+    BIO* keyText = BIO_new_mem_buf(first.keyPEM.c_str(), -1);
+    BIO* certificateText = BIO_new_mem_buf(first.certificatePEM.c_str(), -1);
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(keyText, nullptr, nullptr, nullptr);
+    X509* certificate = PEM_read_bio_X509(certificateText, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(key && certificate && X509_gmtime_adj(X509_getm_notAfter(certificate), 3600) &&
+                X509_sign(certificate, key, EVP_sha256()) > 0);
+    std::FILE* nearItsEnd = std::fopen(certificateFile.c_str(), "w");
+    EXPECT_TRUE(nearItsEnd && PEM_write_X509(nearItsEnd, certificate) == 1 && std::fclose(nearItsEnd) == 0);
+    X509_free(certificate), EVP_PKEY_free(key), BIO_free(keyText), BIO_free(certificateText);
+    const std::string signedAgain = contentsOf(certificateFile);
+    const auto renewed = kept();
+    EXPECT_EQ(renewed.keyPEM, first.keyPEM);
+    EXPECT_NE(renewed.certificatePEM, signedAgain);
+
+    std::ofstream(keyFile) << "-----BEGIN PRIVATE KEY-----\nAAAA";
+    const auto replaced = kept();
+    EXPECT_NE(replaced.keyPEM, first.keyPEM);
+    fs::permissions(keyFile, fs::perms::others_read, fs::perm_options::add);
+    EXPECT_NE(kept().keyPEM, replaced.keyPEM);
 
     std::string failure;
     EXPECT_FALSE(LoopbackIdentity::keptIn(folder / "missing", &failure));
