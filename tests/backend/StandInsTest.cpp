@@ -45,7 +45,7 @@ TEST(StandIns, TheBackEndTellsWhereItsStandInsListenAndOnlyAWholeAnswerIsRead) {
 }
 
 // The stand-ins' key and certificate are kept in a folder for the next
-// start; a certificate near its end is renewed, a damaged key or one that
+// start; a certificate near its end or of another key is made again, a damaged key or one that
 // others may read is replaced, and a folder that cannot keep them is named.
 TEST(StandIns, AKeptIdentityServesTheNextStartUntilDamagedOrNearItsEnd) {
     using backend::LoopbackIdentity;
@@ -77,6 +77,14 @@ TEST(StandIns, AKeptIdentityServesTheNextStartUntilDamagedOrNearItsEnd) {
     const auto renewed = kept();
     EXPECT_EQ(renewed.keyPEM, first.keyPEM);
     EXPECT_NE(renewed.certificatePEM, signedAgain);
+
+    // Another key's certificate: made again for the kept key.
+    const auto another = LoopbackIdentity::make();
+    ASSERT_TRUE(another);
+    std::ofstream(certificateFile) << another->credentials().certificatePEM;
+    const auto matched = kept();
+    EXPECT_EQ(matched.keyPEM, first.keyPEM);
+    EXPECT_NE(matched.certificatePEM, another->credentials().certificatePEM);
 
     std::ofstream(keyFile) << "-----BEGIN PRIVATE KEY-----\nAAAA";
     const auto replaced = kept();
